@@ -1,0 +1,70 @@
+#pragma once
+// The database component: one connection object per process, normally created and connected
+// by the host. The connection URL is ZQPDM_DB, else the installation's setting, else the
+// demo database "<installation>/pdm.db":
+//   sqlite:PATH | postgresql://user[:password]@host:port/db | odbc:DSN=...;UID=...
+// With ZQPDM_SQL_TRACE=1 every statement is written to standard error as "SQL: <text>".
+#include "ComError.h"
+#include "Recordset.h"
+#include <QString>
+#include <functional>
+#include <memory>
+
+class CReportListCtrl;
+
+namespace zq {
+
+enum E_DataSystemType { DataSystemPDM = 0 };
+
+// The ADO connection the pages open recordsets on.
+class Connection {
+public:
+    virtual ~Connection() = default;
+    virtual QString url() const = 0;
+    virtual QString driver() const = 0;            // "QSQLITE", "QPSQL", "QODBC"
+    struct Impl;
+    virtual Impl* impl() = 0;
+};
+
+// Engine adaptation of the module's T-SQL-flavoured text ("x + '-%'" → "x || '-%'" and so on).
+QString AdaptSql(const QString& sql, const QString& driver);
+
+// Statement trace: on when ZQPDM_SQL_TRACE=1 or after EnableSqlTrace(true); every line also reaches the listener.
+void EnableSqlTrace(bool on);
+bool SqlTraceEnabled();
+void SetSqlTraceListener(std::function<void(const QString& sql)> listener);
+void TraceSql(const QString& sql);
+
+class CZQDBConnect {
+public:
+    CZQDBConnect();
+    explicit CZQDBConnect(const QString& url);
+    ~CZQDBConnect();
+
+    static CZQDBConnect* GetCurDBConnect();
+    static void SetCurDBConnect(CZQDBConnect* connection);   // host side; not owned
+
+    bool Init();           // reads the URL; false when there is none usable
+    bool ConnectPDM();     // opens the connection; false on failure (LastError tells why)
+    Connection* GetPtrPDM();
+    QString LastError() const;
+    QString Url() const;
+
+    // The system-type value: non-zero means recordsets are closed explicitly before release.
+    int m_nDataSystemType = 1;
+
+    // First column of the first row as text, "" when there is no row. Throws _com_error on bad SQL.
+    QString GetSelectItemData(const QString& sql, int type = DataSystemPDM);
+    // The count a count query returns (0 when none). Throws _com_error on bad SQL.
+    long GetRecordCount(const QString& sql, const QString& database = QStringLiteral("PDM"));
+    // Fills the list with the rows of the result, one list column per field; negative on failure.
+    int GetRecordInfo(const QString& sql, CReportListCtrl* list, int start = 0, bool append = false, int type = DataSystemPDM);
+    // The server's current date, "yyyy-MM-dd", comparable with stored date texts.
+    QString FetchServerDate(int type = DataSystemPDM);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace zq
