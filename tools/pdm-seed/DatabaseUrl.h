@@ -1,0 +1,42 @@
+#pragma once
+// The seeder's database target, from the same URL forms the client uses:
+//   sqlite:PATH | postgresql://user[:password]@host[:port]/db | odbc:DSN=...;UID=...
+#include "Schema.h"
+#include <QSqlDatabase>
+#include <QString>
+#include <optional>
+
+namespace zq::seed {
+
+struct DatabaseTarget {
+    Engine engine = Engine::Sqlite;
+    QString driver;         // "QSQLITE", "QPSQL", "QODBC"
+    QString databaseName;   // file path, database name or ODBC connection string
+    QString host;
+    int port = -1;
+    QString user;
+    QString password;
+};
+
+// nullopt and *error set when the URL has none of the forms above.
+std::optional<DatabaseTarget> ParseDatabaseUrl(const QString& url, QString* error = nullptr);
+
+// A named Qt connection for one seeding run, removed again when this object goes away.
+class SeedConnection {
+public:
+    explicit SeedConnection(const DatabaseTarget& target);
+    ~SeedConnection();
+    SeedConnection(const SeedConnection&) = delete;
+    SeedConnection& operator=(const SeedConnection&) = delete;
+
+    bool open(QString* error);
+    QSqlDatabase& db() { return m_db; }
+    const DatabaseTarget& target() const { return m_target; }
+
+private:
+    DatabaseTarget m_target;
+    QString m_name;
+    QSqlDatabase m_db;
+};
+
+} // namespace zq::seed
