@@ -341,6 +341,17 @@ TEST(HostDatabase, AFailedConnectionIsReportedAndLeavesTheTreeEmpty)
     EXPECT_EQ(loader.findCode(QStringLiteral("ZQ8600")), nullptr);
 }
 
+TEST(HostDatabase, ThePasswordOfTheUrlIsNotShown)
+{
+    zq::test::EnsureApp();
+    zq::test::ScopedEnv db("ZQPDM_DB", QStringLiteral("postgresql://zq:secret@127.0.0.1:1/none"));
+    zq::host::HostDatabase database;
+    EXPECT_FALSE(database.open());
+    EXPECT_FALSE(database.url().contains(QStringLiteral("secret"))) << database.url().toStdString();
+    EXPECT_FALSE(database.error().contains(QStringLiteral("secret"))) << database.error().toStdString();
+    EXPECT_TRUE(database.url().startsWith(QStringLiteral("postgresql://zq:")));
+}
+
 // A stored cycle (a part listed below its own child) ends the branch load.
 TEST(ProductTreeLoader, ACycleInTheStoredStructureEndsTheBranchLoad)
 {
