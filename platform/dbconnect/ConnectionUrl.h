@@ -2,7 +2,9 @@
 // The connection URL of the PDM database and where it comes from.
 //   sqlite:PATH                                  the embedded database in a file
 //   postgresql://user[:password]@host[:port]/db  a PostgreSQL server (query items become connect options)
-//   odbc:DSN=...;UID=...;PWD=...                 anything QODBC reaches (SQL Server and others)
+//   odbc:DSN=...;UID=...;PWD=...                 a data source of unixODBC's odbc.ini
+//   odbc:Driver={PostgreSQL Unicode};Server=...;Port=...;Database=...;Uid=...
+//   odbc:Driver={SQLite3};Database=/path/pdm.db  DSN-less: any driver of odbcinst.ini
 #include <QString>
 #include <optional>
 
@@ -24,6 +26,10 @@ std::optional<ConnectionUrl> ParseConnectionUrl(const QString& url, QString* err
 // The URL in force: ZQPDM_DB, else key "Url" of section "Database" in the installation's
 // "rnds\spt\zqpdmcad.ini", else "sqlite:<installation>/pdm.db".
 QString ConfiguredConnectionUrl();
+
+// The value of one key of an ODBC connection text ("Driver={SQLite3};Database=x" → "SQLite3" for
+// "driver"), braces removed; "" when the key is not there.
+QString OdbcAttribute(const QString& connectionText, const QString& key);
 
 // The URL with any password replaced by "***", for messages.
 QString RedactUrl(const QString& url);

@@ -2,7 +2,7 @@
 // The database component: one connection object per process, normally created and connected
 // by the host. The connection URL is ZQPDM_DB, else the installation's setting, else the
 // demo database "<installation>/pdm.db":
-//   sqlite:PATH | postgresql://user[:password]@host:port/db | odbc:DSN=...;UID=...
+//   sqlite:PATH | postgresql://user[:password]@host:port/db | odbc:DSN=...;UID=... | odbc:Driver={...};...
 // With ZQPDM_SQL_TRACE=1 every statement is written to standard error as "SQL: <text>".
 #include "ComError.h"
 #include "Recordset.h"
@@ -22,12 +22,16 @@ public:
     virtual ~Connection() = default;
     virtual QString url() const = 0;
     virtual QString driver() const = 0;            // "QSQLITE", "QPSQL", "QODBC"
+    // The database system behind the connection once it is open: "SQLite", "PostgreSQL",
+    // "Microsoft SQL Server", or the name an ODBC driver reports for another one.
+    virtual QString dbms() const = 0;
     struct Impl;
     virtual Impl* impl() = 0;
 };
 
 // Engine adaptation of the module's T-SQL-flavoured text ("x + '-%'" → "x || '-%'" and so on).
-QString AdaptSql(const QString& sql, const QString& driver);
+// `dbms` is a system name as Connection::dbms() gives it, or a native Qt driver name ("QPSQL").
+QString AdaptSql(const QString& sql, const QString& dbms);
 
 // Statement trace: on when ZQPDM_SQL_TRACE=1 or after EnableSqlTrace(true). Every statement, as the
 // caller built it, also reaches the listener when one is set (whether or not tracing is on).
@@ -67,6 +71,8 @@ public:
     int GetRecordInfo(const QString& sql, CReportListCtrl* list, int start = 0, bool append = false, int type = DataSystemPDM);
     // The server's current date, "yyyy-MM-dd", comparable with stored date texts. Throws _com_error.
     QString FetchServerDate(int type = DataSystemPDM);
+    // True when the connected database has the table (any case); false when not connected.
+    bool HasTable(const QString& table);
 
 private:
     struct Impl;

@@ -44,6 +44,8 @@ const UrlCase kUrls[] = {
     {"odbc:DRIVER={ODBC Driver 18 for SQL Server};SERVER=h;UID=sa;PWD=x", "QODBC",
      "DRIVER={ODBC Driver 18 for SQL Server};SERVER=h;UID=sa;PWD=x", "", -1, "", "", ""},
     {"odbc:pdm", "QODBC", "pdm", "", -1, "", "", ""},
+    {"odbc:Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=5432;Database=pdm;Uid=zq", "QODBC",
+     "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=5432;Database=pdm;Uid=zq", "", -1, "", "", ""},
     {"odbc:", nullptr},
     {"mysql://u@h/db", nullptr},
     {"", nullptr},
@@ -68,6 +70,19 @@ TEST(ConnectionUrl, ParsesEachForm)
         EXPECT_EQ(url->password, c.password) << c.url;
         EXPECT_EQ(url->options, c.options) << c.url;
     }
+}
+
+TEST(ConnectionUrl, ReadsOneAttributeOfAnOdbcText)
+{
+    const QString text = QStringLiteral("Driver={SQLite3};database = /a b/pdm.db ;Pwd={x;y};Empty=;Flag");
+    const struct {
+        const char* key;
+        const char* value;
+    } cases[] = {
+        {"Driver", "SQLite3"}, {"DATABASE", "/a b/pdm.db"}, {"pwd", "x;y"}, {"Empty", ""}, {"Flag", ""}, {"Server", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(db::OdbcAttribute(text, QString::fromLatin1(c.key)), QString::fromUtf8(c.value)) << c.key;
 }
 
 TEST(ConnectionUrl, PasswordsStayOutOfMessages)
@@ -134,6 +149,9 @@ TEST_F(ConnectionLife, FailedConnectionsReportAndNeverCrash)
         {"sqlite:/no/such/dir/pdm.db", true, "/no/such/dir/pdm.db"},
         {"postgresql://zq:secret@127.0.0.1:1/pdm", true, "postgresql://zq:***@127.0.0.1:1/pdm"},   // nothing listens
         {"odbc:DSN=zq_no_such_dsn", true, "odbc:DSN=zq_no_such_dsn"},
+        {"odbc:Driver={ZQ No Such Driver};Database=x", true, "odbc:Driver={ZQ No Such Driver};Database=x"},
+        // Through ODBC too, a missing SQLite file is reported, not created empty.
+        {"odbc:Driver={SQLite3};Database=/no/such/dir/pdm.db", true, "数据库文件不存在: /no/such/dir/pdm.db"},
         {"ftp://x", false, "ftp://x"},
     };
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #pragma once
 // The seeder's database target, from the same URL forms the client uses:
-//   sqlite:PATH | postgresql://user[:password]@host[:port]/db | odbc:DSN=...;UID=...
+//   sqlite:PATH | postgresql://user[:password]@host[:port]/db | odbc:DSN=...;UID=... | odbc:Driver={...};...
+// Through ODBC the engine (and so the column types) is the system the driver reports once open.
 #include "Schema.h"
 #include <QSqlDatabase>
 #include <QString>
@@ -9,7 +10,7 @@
 namespace zq::seed {
 
 struct DatabaseTarget {
-    Engine engine = Engine::Sqlite;
+    Engine engine = Engine::Sqlite;   // ODBC: SQL Server until SeedConnection::open has asked the driver
     QString driver;         // "QSQLITE", "QPSQL", "QODBC"
     QString databaseName;   // file path, database name or ODBC connection string
     QString host;
@@ -29,6 +30,7 @@ public:
     SeedConnection(const SeedConnection&) = delete;
     SeedConnection& operator=(const SeedConnection&) = delete;
 
+    // Opens the connection; through ODBC it also sets the target's engine from the DBMS.
     bool open(QString* error);
     QSqlDatabase& db() { return m_db; }
     const DatabaseTarget& target() const { return m_target; }

@@ -1,4 +1,5 @@
 #include "SeedCommandLine.h"
+#include "ConnectionUrl.h"
 #include "DatabaseUrl.h"
 
 namespace zq::seed {
@@ -6,7 +7,7 @@ namespace zq::seed {
 QString UsageText()
 {
     return QStringLiteral(
-               "usage: pdm-seed --home DIR [--scale N] [--today yyyy-MM-dd] [--db URL]\n"
+               "usage: pdm-seed --home DIR [--scale N] [--today yyyy-MM-dd] [--db URL] [--module-tables-only]\n"
                "\n"
                "Creates or replaces a demo ZQPDM installation in DIR: the database DIR/pdm.db with the\n"
                "PDM schema and demo data, Support/Search.cfg, rnds/spt/zqpdmcad.ini, sys/zqpdmcod.ini\n"
@@ -17,7 +18,11 @@ QString UsageText()
                "                        adds a product with %2 part-list lines\n"
                "  --today yyyy-MM-dd    the day all demo dates are relative to (default: today)\n"
                "  --db URL              seed this database instead of DIR/pdm.db:\n"
-               "                        sqlite:PATH | postgresql://user[:pw]@host:port/db | odbc:DSN=...\n"
+               "                        sqlite:PATH | postgresql://user[:pw]@host:port/db | odbc:DSN=... |\n"
+               "                        odbc:Driver={PostgreSQL Unicode};Server=...;Port=...;Database=...;Uid=... |\n"
+               "                        odbc:Driver={SQLite3};Database=PATH\n"
+               "  --module-tables-only  only the tables the search module reads, as in a customer's PDM\n"
+               "                        database: no user, department or design-file table of our own\n"
                "  --help                show this text\n")
         .arg(kMaxScale)
         .arg(1044);
@@ -42,6 +47,10 @@ std::optional<ParsedCommandLine> ParseSeedCommandLine(const QStringList& argumen
         }
         if (name == QLatin1String("--help") || name == QLatin1String("-h")) {
             parsed.help = true;
+            continue;
+        }
+        if (name == QLatin1String("--module-tables-only") && !inlineValue) {
+            parsed.options.moduleTablesOnly = true;
             continue;
         }
         const bool takesValue = name == QLatin1String("--home") || name == QLatin1String("--scale")
@@ -104,7 +113,7 @@ int RunSeedCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
     const SeedReport& report = seeder.Report();
     out << "pdm-seed: " << report.totalRows() << " rows in " << report.rows.size() << " tables, " << report.files
         << " stored files\n"
-        << "  database: " << report.databaseUrl << "\n"
+        << "  database: " << db::RedactUrl(report.databaseUrl) << "\n"
         << "  store:    " << report.storeUrl << "\n";
     out.flush();
     return ExitOk;
