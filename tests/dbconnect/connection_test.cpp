@@ -91,14 +91,31 @@ TEST(ConnectionUrl, PasswordsStayOutOfMessages)
         const char* url;
         const char* shown;
     } cases[] = {
-        {"postgresql://u:secret@h:1/db", "postgresql://u:***@h:1/db"},
-        {"postgresql://u@h:1/db", "postgresql://u@h:1/db"},
+        {"postgresql://u:secret@h:1/db", "postgresql://***@h:1/db"},
+        {"postgresql://u@h:1/db", "postgresql://***@h:1/db"},
+        {"postgresql://h:1/db", "postgresql://h:1/db"},
+        // Reserved characters not encoded: the text does not parse, the user information is
+        // still hidden whole.
+        {"postgresql://odd:p@ss:w/rd%@127.0.0.1:35499/pwdb", "postgresql://***@127.0.0.1:35499/pwdb"},
+        {"postgres://a@b@c:d@h/db", "postgres://***@h/db"},
+        {"POSTGRESQL://u:p%40ss@h/db?sslmode=require", "POSTGRESQL://***@h/db?sslmode=require"},
+        {"ftp://reader:s3cret@files.example/zq", "ftp://***@files.example/zq"},
         {"odbc:DSN=a;PWD=secret;UID=u", "odbc:DSN=a;PWD=***;UID=u"},
         {"odbc:DSN=a;pwd={se;cret}", "odbc:DSN=a;pwd=***"},
+        {"odbc:Driver={PostgreSQL Unicode};Server=h;Uid=u;Password=secret", "odbc:Driver={PostgreSQL Unicode};Server=h;Uid=u;Password=***"},
+        {"odbc:DSN=a;PWD = secret", "odbc:DSN=a;PWD =***"},
         {"sqlite:/tmp/pwd.db", "sqlite:/tmp/pwd.db"},
+        {"sqlite:///tmp/a@b.db", "sqlite:///tmp/a@b.db"},
     };
-    for (const auto& c : cases)
+    for (const auto& c : cases) {
         EXPECT_EQ(db::RedactUrl(QString::fromUtf8(c.url)), c.shown);
+        // Nor does a URL that does not parse come back in the reason.
+        QString error;
+        if (!ParseConnectionUrl(QString::fromUtf8(c.url), &error)) {
+            EXPECT_FALSE(error.contains(QStringLiteral("secret")) || error.contains(QStringLiteral("ss:w/rd")))
+                << error.toStdString();
+        }
+    }
 }
 
 // Environment first, then the installation's setting, then the demo database.
@@ -147,7 +164,7 @@ TEST_F(ConnectionLife, FailedConnectionsReportAndNeverCrash)
         const char* reason;   // part of LastError
     } cases[] = {
         {"sqlite:/no/such/dir/pdm.db", true, "/no/such/dir/pdm.db"},
-        {"postgresql://zq:secret@127.0.0.1:1/pdm", true, "postgresql://zq:***@127.0.0.1:1/pdm"},   // nothing listens
+        {"postgresql://zq:secret@127.0.0.1:1/pdm", true, "postgresql://***@127.0.0.1:1/pdm"},   // nothing listens
         {"odbc:DSN=zq_no_such_dsn", true, "odbc:DSN=zq_no_such_dsn"},
         {"odbc:Driver={ZQ No Such Driver};Database=x", true, "odbc:Driver={ZQ No Such Driver};Database=x"},
         // Through ODBC too, a missing SQLite file is reported, not created empty.
