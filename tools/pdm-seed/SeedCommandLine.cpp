@@ -7,7 +7,7 @@ namespace zq::seed {
 QString UsageText()
 {
     return QStringLiteral(
-               "usage: pdm-seed --home DIR [--scale N] [--today yyyy-MM-dd] [--db URL] [--module-tables-only]\n"
+               "usage: pdm-seed --home DIR [--scale N] [--today yyyy-MM-dd] [--db URL [--replace]] [--module-tables-only]\n"
                "\n"
                "Creates or replaces a demo ZQPDM installation in DIR: the database DIR/pdm.db with the\n"
                "PDM schema and demo data, Support/Search.cfg, rnds/spt/zqpdmcad.ini, sys/zqpdmcod.ini\n"
@@ -21,6 +21,11 @@ QString UsageText()
                "                        sqlite:PATH | postgresql://user[:pw]@host:port/db | odbc:DSN=... |\n"
                "                        odbc:Driver={PostgreSQL Unicode};Server=...;Port=...;Database=...;Uid=... |\n"
                "                        odbc:Driver={SQLite3};Database=PATH\n"
+               "                        A database whose tables of the PDM schema already hold rows is left\n"
+               "                        as it is and the run fails (exit 1), naming the tables; no other\n"
+               "                        table is ever touched. Write user names and passwords with their\n"
+               "                        reserved characters percent-encoded: p@ss becomes p%40ss\n"
+               "  --replace             with --db: drop those tables and seed them again (their rows are lost)\n"
                "  --module-tables-only  only the tables the search module reads, as in a customer's PDM\n"
                "                        database: no user, department or design-file table of our own\n"
                "  --help                show this text\n")
@@ -51,6 +56,10 @@ std::optional<ParsedCommandLine> ParseSeedCommandLine(const QStringList& argumen
         }
         if (name == QLatin1String("--module-tables-only") && !inlineValue) {
             parsed.options.moduleTablesOnly = true;
+            continue;
+        }
+        if (name == QLatin1String("--replace") && !inlineValue) {
+            parsed.options.replace = true;
             continue;
         }
         const bool takesValue = name == QLatin1String("--home") || name == QLatin1String("--scale")
@@ -87,6 +96,8 @@ std::optional<ParsedCommandLine> ParseSeedCommandLine(const QStringList& argumen
     }
     if (!parsed.help && !haveHome)
         return fail(QStringLiteral("--home DIR is required"));
+    if (parsed.options.replace && parsed.options.databaseUrl.isEmpty())
+        return fail(QStringLiteral("--replace goes with --db (the installation's own pdm.db is always replaced)"));
     return parsed;
 }
 
