@@ -6,6 +6,7 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -43,12 +44,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, SearchToolExit, testing::Values(
     ExitCase{"--page 设计零部件 --bogus", 2, "unknown option \"--bogus\""},
     ExitCase{"--page 设计零部件 --export out.txt:7", 2, "filter entry"},
     ExitCase{"--page 设计零部件 --select 999", 3, "no row 999"},
-    ExitCase{"--page 设计零部件 --set 4242=1", 3, "no control 4242"},
+    ExitCase{"--page 设计零部件 --set 4242=1", 2, "no control 4242"},
     ExitCase{"--page 设计零部件 --set 1172=1", 3, "is disabled"},
     ExitCase{"--page 设计零部件 --set 1256=明细 --set 1172=1", 0, ""},
-    ExitCase{"--page 设计零部件 --set 1256=7", 3, "has no item \"7\""},
-    ExitCase{"--page 设计零部件 --tree ZQ8600::NOPE", 3, "no item at ZQ8600::NOPE"},
-    ExitCase{"--page 设计零部件 --menu 0:9", 3, "no command 9"}));
+    ExitCase{"--page 设计零部件 --set 1256=7", 2, "has no item \"7\"; its items are 0 标题, 1 明细, 2 附加属性"},
+    ExitCase{"--page 设计零部件 --set 1256=明", 2, "combo 1256 \"条件:\" has no item \"明\""},
+    ExitCase{"--page 设计零部件 --set 1204=2026-02-30", 2, "not a date"},
+    ExitCase{"--page 设计零部件 --today 2026-02-30", 2, "--today"},
+    ExitCase{"--page 设计零部件 --tree ZQ8600::NOPE", 2, "no item at ZQ8600::NOPE"},
+    ExitCase{"--page 设计零部件 --menu 0:9", 3, "no command 9; it offers 1 "},
+    ExitCase{"--page 设计零件", 1, "the tabs are: 设计零部件, 资源文件"},
+    ExitCase{"--page 设计零部件 --export out.csv", 1, "ERROR\t--export out.csv:1\t该文件必须是TXT类型的文本文件!"},
+    ExitCase{"--page 设计零部件 --export /nonexistent-folder/x.txt", 1, "ERROR\t--export /nonexistent-folder/x.txt:1\t不能打开文件"}));
 
 TEST_F(SearchTool, HelpDocumentsTheContract)
 {
@@ -186,6 +193,61 @@ TEST_F(SearchTool, ADoubleClickOnTheTaskJustLocatedSendsNoSecondLocate)
                           true, {QStringLiteral("ZQPDM_USER=zhangwei")});
     ASSERT_EQ(r.exitCode, 0) << r.dump();
     EXPECT_EQ(r.errStartingWith(QStringLiteral("CMD\t")), QStringList{QStringLiteral("CMD\tLocate\tXM2026-01")}) << r.dump();
+}
+
+TEST_F(SearchTool, AStoredFileNotFetchedFailsTheRunWithTheTransfersReason)
+{
+    // The file store's server does not answer: nothing listens on port 1.
+    const ToolRun r = run(QStringList{QStringLiteral("--page"), QStringLiteral("设计文档"), QStringLiteral("--set"),
+                                      QStringLiteral("1254=0"), QStringLiteral("--dblclick"), QStringLiteral("0")},
+                          true, {QStringLiteral("ZQPDM_FTP=ftp://reader:s3cret@127.0.0.1:1/zq")});
+    EXPECT_EQ(r.exitCode, 1) << r.dump();
+    EXPECT_TRUE(r.out.isEmpty());
+    EXPECT_TRUE(r.errStartingWith(QStringLiteral("MSG\t")).contains(QStringLiteral("MSG\t操作提示\t文件没有下载成功"))) << r.dump();
+    const QStringList errors = r.errStartingWith(QStringLiteral("ERROR\t"));
+    ASSERT_EQ(errors.size(), 2) << r.dump();
+    EXPECT_TRUE(errors[0].startsWith(QStringLiteral("ERROR\tCZQSaveFileToFTP::GetFileFromFTP\t"))) << r.dump();
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("onnect"))) << "the transfer's own reason: " << r.dump();
+    EXPECT_EQ(errors[1], QStringLiteral("ERROR\t--dblclick 0\tthe stored file was not fetched"));
+    EXPECT_FALSE(r.err.join(u'\n').contains(QStringLiteral("s3cret"))) << r.dump();
+}
+
+TEST_F(SearchTool, CancelAfterOnAPageWithoutAProgressWindowSaysSo)
+{
+    const ToolRun r = run("--page 设计任务 --cancel-after 1");
+    EXPECT_EQ(r.exitCode, 0) << r.dump();
+    EXPECT_TRUE(r.err.join(u'\n').contains(QStringLiteral("--cancel-after 1: the page read its rows without a progress window")))
+        << r.dump();
+}
+
+TEST_F(SearchTool, WithoutAnInstallationItSaysWhatItLookedForAndHowToNameOne)
+{
+    const ToolRun r = run(QStringList{QStringLiteral("--page"), kPartPage}, true, {}, false);
+    EXPECT_EQ(r.exitCode, 1) << r.dump();
+    const QString err = r.err.join(u'\n');
+    EXPECT_TRUE(err.contains(QStringLiteral("without an installation"))) << r.dump();
+    EXPECT_TRUE(err.contains(QStringLiteral("--home DIR"))) << r.dump();
+}
+
+TEST_F(SearchTool, DescribeListsTheResultMenuWithTheNumbersMenuTakes)
+{
+    const ToolRun before = run("--page 设计零部件 --describe");
+    ASSERT_EQ(before.exitCode, 0) << before.dump();
+    EXPECT_TRUE(before.out.contains(QStringLiteral("1319\tmenu\t右键菜单\t\t\t(shown on a row: search first, e.g. --find --describe)")))
+        << before.out.join(u'\n').toStdString();
+
+    const ToolRun after = run("--page 设计零部件 --find --describe");
+    ASSERT_EQ(after.exitCode, 0) << after.dump();
+    const QStringList menu = after.out.filter(QRegularExpression(QStringLiteral("^1319\tmenu\t")));
+    ASSERT_EQ(menu.size(), 1) << after.out.join(u'\n').toStdString();
+    const QStringList entries = menu[0].section(u'\t', 5).split(QStringLiteral(" | "));
+    ASSERT_FALSE(entries.isEmpty());
+    // Each number listed is one --menu takes.
+    for (const QString& entry : entries) {
+        const QString command = entry.section(u' ', 0, 0);
+        const ToolRun chosen = run(QStringLiteral("--page 设计零部件 --menu 0:%1 --answer no").arg(command).split(u' '));
+        EXPECT_NE(chosen.exitCode, 3) << entry.toStdString() << "\n" << chosen.dump();
+    }
 }
 
 TEST_F(SearchTool, AFileNoProgramOpensIsNamedInAMessage)
