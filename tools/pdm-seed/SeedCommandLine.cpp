@@ -2,12 +2,16 @@
 #include "ConnectionUrl.h"
 #include "DatabaseUrl.h"
 
+#include <QElapsedTimer>
+#include <algorithm>
+
 namespace zq::seed {
 
 QString UsageText()
 {
     return QStringLiteral(
-               "usage: pdm-seed --home DIR [--scale N] [--today yyyy-MM-dd] [--db URL [--replace]] [--module-tables-only]\n"
+               "usage: pdm-seed --home DIR [--scale N] [--today yyyy-MM-dd] [--db URL [--replace] [--trigram-indexes]]\n"
+               "                [--module-tables-only]\n"
                "\n"
                "Creates or replaces a demo ZQPDM installation in DIR: the database DIR/pdm.db with the\n"
                "PDM schema and demo data, Support/Search.cfg, rnds/spt/zqpdmcad.ini, sys/zqpdmcod.ini\n"
@@ -15,7 +19,10 @@ QString UsageText()
                "\n"
                "  --home DIR            the installation folder (created when missing)\n"
                "  --scale N             multiply the data for benchmarks, 1 to %1 (default 1); every step\n"
-               "                        adds a product with %2 part-list lines\n"
+               "                        adds a product with %2 part-list lines and %3 drawings (title\n"
+               "                        rows): its assemblies use parts from a library all products\n"
+               "                        share, dated over ten years. --scale 9580 makes 10 million\n"
+               "                        part-list lines and a million drawings\n"
                "  --today yyyy-MM-dd    the day all demo dates are relative to (default: today)\n"
                "  --db URL              seed this database instead of DIR/pdm.db:\n"
                "                        sqlite:PATH | postgresql://user[:pw]@host:port/db | odbc:DSN=... |\n"
@@ -26,11 +33,15 @@ QString UsageText()
                "                        table is ever touched. Write user names and passwords with their\n"
                "                        reserved characters percent-encoded: p@ss becomes p%40ss\n"
                "  --replace             with --db: drop those tables and seed them again (their rows are lost)\n"
+               "  --trigram-indexes     with --db postgresql://...: then create the trigram indexes of\n"
+               "                        tools/sql/postgresql-trigram-indexes.sql (the pg_trgm extension), which\n"
+               "                        serve the pages' LIKE '%text%' conditions on a large database\n"
                "  --module-tables-only  only the tables the search module reads, as in a customer's PDM\n"
                "                        database: no user, department or design-file table of our own\n"
                "  --help                show this text\n")
         .arg(kMaxScale)
-        .arg(1044);
+        .arg(kLinesPerScaleStep)
+        .arg(ScaleShape().titlesPerStep());
 }
 
 std::optional<ParsedCommandLine> ParseSeedCommandLine(const QStringList& arguments, QString* error)
@@ -60,6 +71,10 @@ std::optional<ParsedCommandLine> ParseSeedCommandLine(const QStringList& argumen
         }
         if (name == QLatin1String("--replace") && !inlineValue) {
             parsed.options.replace = true;
+            continue;
+        }
+        if (name == QLatin1String("--trigram-indexes") && !inlineValue) {
+            parsed.options.trigramIndexes = true;
             continue;
         }
         const bool takesValue = name == QLatin1String("--home") || name == QLatin1String("--scale")
@@ -98,10 +113,79 @@ std::optional<ParsedCommandLine> ParseSeedCommandLine(const QStringList& argumen
         return fail(QStringLiteral("--home DIR is required"));
     if (parsed.options.replace && parsed.options.databaseUrl.isEmpty())
         return fail(QStringLiteral("--replace goes with --db (the installation's own pdm.db is always replaced)"));
+    if (parsed.options.trigramIndexes) {
+        const auto target = ParseDatabaseUrl(parsed.options.databaseUrl, nullptr);
+        if (!target || target->engine != Engine::Postgres || target->driver != QLatin1String("QPSQL"))
+            return fail(QStringLiteral("--trigram-indexes goes with --db postgresql://... (trigram indexes are PostgreSQL's)"));
+    }
     return parsed;
 }
 
-int RunSeedCommand(const QStringList& arguments, QTextStream& out, QTextStream& err)
+namespace {
+
+// How far the seeding is, on standard error: one line rewritten in place on a terminal, a line
+// every tenth of the way otherwise.
+class ProgressLine {
+public:
+    ProgressLine(QTextStream& err, bool terminal) : m_err(err), m_terminal(terminal) { m_clock.start(); }
+    ~ProgressLine() { endLine(); }
+
+    void step(int done, int steps)
+    {
+        const int percent = steps > 0 ? int(qint64(done) * 100 / steps) : 100;
+        const bool due = m_terminal ? (done == steps || !m_lastShown.isValid() || m_lastShown.elapsed() >= 250)
+                                    : (percent / 10 != m_lastTenth || done == steps);
+        if (!due)
+            return;
+        m_lastTenth = percent / 10;
+        const qint64 lines = qint64(done) * kLinesPerScaleStep;
+        const qint64 elapsed = m_clock.elapsed() / 1000;
+        QString text = QStringLiteral("pdm-seed: product %1 of %2 (%3%), %4 part-list lines, %5 s")
+                           .arg(done).arg(steps).arg(percent).arg(lines).arg(elapsed);
+        if (done > 0 && done < steps)
+            text += QStringLiteral(", about %1 s left").arg(elapsed * (steps - done) / done);
+        show(text);
+        m_lastShown.start();
+    }
+
+    void finish() { endLine(); }
+
+    void stage(const QString& what) { show(QStringLiteral("pdm-seed: %1 (%2 s)").arg(what).arg(m_clock.elapsed() / 1000)); }
+
+private:
+    void show(const QString& text)
+    {
+        if (m_terminal) {
+            // Padded to the longest line so far, so that a shorter one leaves nothing behind.
+            m_err << '\r' << text.leftJustified(m_width);
+            m_width = std::max(m_width, int(text.size()));
+            m_open = true;
+        } else {
+            m_err << text << '\n';
+        }
+        m_err.flush();
+    }
+
+    void endLine()
+    {
+        if (m_open)
+            m_err << '\n';
+        m_err.flush();
+        m_open = false;
+    }
+
+    QTextStream& m_err;
+    bool m_terminal;
+    QElapsedTimer m_clock;
+    QElapsedTimer m_lastShown;
+    int m_lastTenth = -1;
+    int m_width = 0;
+    bool m_open = false;
+};
+
+} // namespace
+
+int RunSeedCommand(const QStringList& arguments, QTextStream& out, QTextStream& err, bool errIsTerminal)
 {
     QString error;
     const auto parsed = ParseSeedCommandLine(arguments, &error);
@@ -115,8 +199,15 @@ int RunSeedCommand(const QStringList& arguments, QTextStream& out, QTextStream& 
         out.flush();
         return ExitOk;
     }
-    Seeder seeder(parsed->options);
-    if (!seeder.Run()) {
+    SeedOptions options = parsed->options;
+    ProgressLine progress(err, errIsTerminal);
+    if (options.scale > 1)
+        options.progress = [&progress](int done, int steps) { progress.step(done, steps); };
+    options.stage = [&progress](const QString& stage) { progress.stage(stage); };
+    Seeder seeder(options);
+    const bool seeded = seeder.Run();
+    progress.finish();
+    if (!seeded) {
         err << "pdm-seed: " << seeder.LastError() << "\n";
         err.flush();
         return ExitFailed;
