@@ -6,6 +6,10 @@
 #include <QDate>
 #include <QString>
 
+#include <functional>
+
+class QSqlDatabase;
+
 namespace zq::bench {
 
 // The day every bench installation is seeded for; the search window is given the same day.
@@ -31,6 +35,11 @@ Installation PostgresInstallation(const QString& dataDir, const QString& adminUr
 // trigram indexes, on the PostgreSQL server of adminUrl in the database zqbench_large_N; kept
 // while it holds the part-list lines it was seeded with.
 Installation LargePostgresInstallation(const QString& dataDir, const QString& adminUrl, int scale);
+
+// A Qt Sql connection of the bench's own to the PostgreSQL database a URL names
+// (postgresql://user:password@host:port/db), for one piece of work and removed afterwards.
+// Returns the reason when the database cannot be opened.
+QString WithPostgres(const QString& url, const std::function<void(QSqlDatabase&)>& work);
 
 // Rows of a table in an installation's database (−1 when it cannot be read).
 qint64 CountRows(const Installation& installation, const QString& table);
