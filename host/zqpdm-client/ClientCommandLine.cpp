@@ -74,10 +74,21 @@ With --screenshot or --window-screenshot nobody is there to answer a message box
 written to standard error instead and the program exits 1.
 
 Environment:
-  ZQPDM_HOME     the installation (as --home)
-  ZQPDM_SYSDIR   the system folder that holds zqpdmcod.ini (default /etc/zqpdm)
-  ZQPDM_DB       the database URL, over the installation's [Database] Url
-  ZQPDM_USER     the login name (default: the operating system's)
+  ZQPDM_HOME       the installation (as --home)
+  ZQPDM_SYSDIR     the system folder that holds zqpdmcod.ini (default /etc/zqpdm)
+  ZQPDM_DB         the database URL, over the installation's [Database] Url=
+  ZQPDM_FTP        the file store URL (file://FOLDER or ftp://user:password@host:port/root), over
+                   the installation's [FTP] Url=; default: the installation's ftpstore folder
+  ZQPDM_INDEX      the content index the tab 文档内容 searches, over [内容索引] Url=; default:
+                   the installation's content-index.db
+  ZQPDM_USER       the login name (default: the operating system's)
+  ZQPDM_OLDCODE    non-zero hides the "旧图号" result column and the last exported column on
+                   every tab but the first
+  ZQPDM_WORKDIR    the working folder for change-order files (default ~/.zqpdm/work/)
+  ZQPDM_SQL_TRACE  1 writes every SQL statement to standard error as "SQL: <text>"
+  XDG_RUNTIME_DIR, TMPDIR
+                   where the user's private folder for fetched files is made
+  XDG_CONFIG_HOME  the user's saved and recent searches, in zqpdm/searches.json (default ~/.config)
 
 Exit codes: 0 done, 1 a picture could not be saved or a message was shown, 2 usage error,
 3 no tab with that caption, 4 no tree item at that path, 5 no saved search of that name on the

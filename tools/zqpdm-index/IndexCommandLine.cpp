@@ -58,6 +58,17 @@ Progress goes to standard error: a bar on a terminal (files done of those to rea
 second, time left), else a line now and then. The summary goes to standard output, the failed
 files to standard error, one a line: the table, the file's codes and name, the reason.
 
+Environment:
+  ZQPDM_HOME       the client installation (as --home)
+  ZQPDM_DB         the PDM database (as --db), over the installation's [Database] Url=
+  ZQPDM_FTP        the file store as one URL (file://FOLDER or ftp://user:password@host:port/root),
+                   over the installation's [FTP] Url=; default: the installation's ftpstore folder
+  ZQPDM_INDEX      the content index (as --index)
+  ZQPDM_SYSDIR     the system folder that holds zqpdmcod.ini (default /etc/zqpdm)
+  ZQPDM_SQL_TRACE  1 writes every SQL statement to standard error as "SQL: <text>"
+  XDG_RUNTIME_DIR, TMPDIR
+                   where the user's private temporary folder is made
+
 Exit status:
   0  the index is up to date, or another run was at work on it (without --wait)
   1  some files could not be fetched or read (listed), or the database or index could not be used

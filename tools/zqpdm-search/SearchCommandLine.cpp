@@ -528,6 +528,26 @@ Examples (on the demo installation made by pdm-seed --home demo):
     zqpdm-search --home demo --page 更改单 --set 编制人=张伟 --set 从=2025-01-01 --format json \
                  --events json --trace-sql
 
+Environment:
+  ZQPDM_HOME       the client installation (as --home); default: the folder above the program
+  ZQPDM_DB         the PDM database as one URL (as --db), over the installation's [Database] Url=
+  ZQPDM_FTP        the file store as one URL (file://FOLDER or ftp://user:password@host:port/root),
+                   over the installation's [FTP] Url=; default: the installation's ftpstore folder
+  ZQPDM_INDEX      the content index the page 文档内容 searches, over [内容索引] Url=; default:
+                   the installation's content-index.db
+  ZQPDM_SYSDIR     the system folder that holds zqpdmcod.ini (default /etc/zqpdm)
+  ZQPDM_USER       the login name of the logged-on user (default: the operating system's)
+  ZQPDM_OLDCODE    non-zero hides the "旧图号" result column and the last exported column on
+                   every tab but the first
+  ZQPDM_WORKDIR    the working folder for change-order files (default ~/.zqpdm/work/)
+  ZQPDM_SQL_TRACE  1 writes every SQL statement to standard error, as --trace-sql
+  XDG_RUNTIME_DIR, TMPDIR
+                   where the user's private folder for fetched files is made
+  XDG_CONFIG_HOME  the user's saved and recent searches, in zqpdm/searches.json (default ~/.config)
+  ZQ_TOOL_QT_MESSAGES
+                   set: every message of Qt's is printed as it comes (else only its critical ones,
+                   as NOTE events)
+
 Exit status:
   0  every action ran
   1  the page is not in the page list or failed to initialise, or an action ended in a failure
