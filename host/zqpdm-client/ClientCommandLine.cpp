@@ -17,8 +17,12 @@ ClientParse ClientCommandLine::parse(const QStringList& arguments)
             result.status = ClientParse::Status::Help;
             return result;
         }
-        if (argument == u"--search" || argument == u"--saved-menu") {
-            (argument == u"--search" ? o.openSearch : o.savedMenu) = true;
+        bool* flag = argument == u"--search"       ? &o.openSearch
+                     : argument == u"--saved-menu" ? &o.savedMenu
+                     : argument == u"--maximized"  ? &o.maximized
+                                                   : nullptr;
+        if (flag) {
+            *flag = true;
             continue;
         }
         QString* value = argument == u"--home"                ? &o.home
@@ -42,7 +46,8 @@ ClientParse ClientCommandLine::parse(const QStringList& arguments)
 QString ClientCommandLine::usageLine()
 {
     return QStringLiteral("usage: zqpdm-client [--home DIR] [--search] [--tab CAPTION] [--tree PATH] "
-                          "[--saved NAME] [--screenshot FILE [--saved-menu]] [--window-screenshot FILE] [--help]");
+                          "[--saved NAME] [--maximized] [--screenshot FILE [--saved-menu]] [--window-screenshot FILE] "
+                          "[--help]");
 }
 
 QString ClientCommandLine::helpText()
@@ -63,6 +68,8 @@ Options:
                             ZQ8600::ZQ8600-01) before the search window opens
   --saved NAME              open the search window and run the tab's saved search of that name
                             (one of the user's own, else a shared one), as "常用查询" does
+  --maximized               open the search window maximised (else it opens where its user
+                            left it, or centred at its default size)
   --screenshot FILE         open the search window, press "查找" on its tab (or run --saved),
                             save a picture of the window to FILE (PNG) and quit
   --saved-menu              with --screenshot: the picture shows the "常用查询" menu open over the
@@ -74,10 +81,21 @@ With --screenshot or --window-screenshot nobody is there to answer a message box
 written to standard error instead and the program exits 1.
 
 Environment:
-  ZQPDM_HOME     the installation (as --home)
-  ZQPDM_SYSDIR   the system folder that holds zqpdmcod.ini (default /etc/zqpdm)
-  ZQPDM_DB       the database URL, over the installation's [Database] Url
-  ZQPDM_USER     the login name (default: the operating system's)
+  ZQPDM_HOME       the installation (as --home)
+  ZQPDM_SYSDIR     the system folder that holds zqpdmcod.ini (default /etc/zqpdm)
+  ZQPDM_DB         the database URL, over the installation's [Database] Url=
+  ZQPDM_FTP        the file store URL (file://FOLDER or ftp://user:password@host:port/root), over
+                   the installation's [FTP] Url=; default: the installation's ftpstore folder
+  ZQPDM_INDEX      the content index the tab 文档内容 searches, over [内容索引] Url=; default:
+                   the installation's content-index.db
+  ZQPDM_USER       the login name (default: the operating system's)
+  ZQPDM_OLDCODE    non-zero hides the "旧图号" result column and the last exported column on
+                   every tab but the first
+  ZQPDM_WORKDIR    the working folder for change-order files (default ~/.zqpdm/work/)
+  ZQPDM_SQL_TRACE  1 writes every SQL statement to standard error as "SQL: <text>"
+  XDG_RUNTIME_DIR, TMPDIR
+                   where the user's private folder for fetched files is made
+  XDG_CONFIG_HOME  the user's saved and recent searches, in zqpdm/searches.json (default ~/.config)
 
 Exit codes: 0 done, 1 a picture could not be saved or a message was shown, 2 usage error,
 3 no tab with that caption, 4 no tree item at that path, 5 no saved search of that name on the

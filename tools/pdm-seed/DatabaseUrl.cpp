@@ -30,7 +30,104 @@ Engine EngineOf(sql::Dbms dbms)
     }
     return Engine::SqlServer;
 }
+bool StartsWithNoCase(const QString& text, const char* prefix)
+{
+    return text.startsWith(QLatin1String(prefix), Qt::CaseInsensitive);
+}
+
+// The pairs of an ODBC connection text as written, each with its key. A value in braces runs to
+// the brace that closes it, "}}" inside standing for one "}", and may hold ';'.
+QList<std::pair<QString, QString>> OdbcPairsAsWritten(const QString& text)
+{
+    QList<std::pair<QString, QString>> pairs;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const qsizetype start = i;
+        while (i < text.size() && text[i] != u'=' && text[i] != u';')
+            ++i;
+        const QString key = text.mid(start, i - start).trimmed();
+        if (i < text.size() && text[i] == u'=') {
+            ++i;
+            while (i < text.size() && text[i] == u' ')
+                ++i;
+            if (i < text.size() && text[i] == u'{') {
+                for (++i; i < text.size(); ++i) {
+                    if (text[i] != u'}')
+                        continue;
+                    if (i + 1 < text.size() && text[i + 1] == u'}') {
+                        ++i;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+            }
+            while (i < text.size() && text[i] != u';')
+                ++i;
+        }
+        pairs.append({key, text.mid(start, i - start)});
+        if (i < text.size())
+            ++i;   // the ';'
+    }
+    return pairs;
+}
+
 } // namespace
+
+QString AbsoluteSqliteUrl(const QString& url)
+{
+    const QString text = url.trimmed();
+    if (!StartsWithNoCase(text, "sqlite:"))
+        return url;
+    QString path = text.mid(7);
+    if (path.startsWith(u"//"))
+        path.remove(0, 2);
+    return QStringLiteral("sqlite:") + QFileInfo(path).absoluteFilePath();
+}
+
+QString UrlWithoutPassword(const QString& url, bool* passwordLeftOut)
+{
+    *passwordLeftOut = false;
+    const QString text = url.trimmed();
+    if (StartsWithNoCase(text, "sqlite:"))
+        return text;
+    if (StartsWithNoCase(text, "odbc:")) {
+        QStringList kept;
+        for (const auto& [key, written] : OdbcPairsAsWritten(text.mid(5))) {
+            const bool password = key.compare(u"PWD", Qt::CaseInsensitive) == 0 ||
+                                  key.compare(u"PASSWORD", Qt::CaseInsensitive) == 0;
+            *passwordLeftOut = *passwordLeftOut || password;
+            if (!password && !written.trimmed().isEmpty())
+                kept.append(written);
+        }
+        return QStringLiteral("odbc:") + kept.join(u';');
+    }
+    // postgresql://user:password@host...: the user information lies between "://" and the last
+    // '@' before the path.
+    const qsizetype authority = text.indexOf(QStringLiteral("://"));
+    if (authority < 0)
+        return text;
+    const qsizetype start = authority + 3;
+    qsizetype end = text.indexOf(u'/', start);
+    if (end < 0)
+        end = text.size();
+    const qsizetype at = text.lastIndexOf(u'@', end - 1);
+    const qsizetype colon = text.indexOf(u':', start);
+    if (at < start || colon < 0 || colon > at)
+        return text;
+    *passwordLeftOut = true;
+    return text.left(colon) + text.mid(at);
+}
+
+QString PasswordAdvice(const QString& url)
+{
+    if (StartsWithNoCase(url.trimmed(), "odbc:"))
+        return QStringLiteral("put the password in the ODBC data source (a DSN in odbc.ini, which may be made "
+                              "readable by its users alone) or, for PostgreSQL's ODBC driver, in each user's "
+                              "~/.pgpass");
+    return QStringLiteral("put it in each user's ~/.pgpass, one line host:port:database:user:password, "
+                          "readable by the user alone (chmod 600)");
+}
 
 std::optional<DatabaseTarget> ParseDatabaseUrl(const QString& url, QString* error)
 {
@@ -58,6 +155,11 @@ SeedConnection::SeedConnection(const DatabaseTarget& target)
 }
 
 SeedConnection::~SeedConnection()
+{
+    close();
+}
+
+void SeedConnection::close()
 {
     if (m_db.isValid()) {
         m_db.close();

@@ -10,7 +10,7 @@ constexpr int kMaxTimeLimit = 24 * 3600;
 
 QString IndexUsageLine()
 {
-    return QStringLiteral("usage: zqpdm-index [--home DIR] [--db URL] [--index URL] [--rebuild] [--quiet] "
+    return QStringLiteral("usage: zqpdm-index [--home DIR] [--db URL] [--index URL] [--rebuild] [--quiet] [--wait] "
                           "[--time-limit SECONDS]");
 }
 
@@ -28,7 +28,14 @@ types are indexed by name and description only) and the copy is removed again.
 The run is incremental: a file whose row (description, type, size, date) is unchanged is not read
 again, a changed one is replaced, one the database no longer lists is removed, and a run with
 nothing to do writes nothing. A file that cannot be fetched or read is listed at the end with its
-reason and does not stop the run; it is tried again next time.
+reason and does not stop the run; it is tried again next time. No more of a stored file is
+fetched than its reader takes: a PDF or Office file larger than 50 MB is not fetched at all, of
+any other file the first 50 MB.
+
+One run at a time writes an index: a run that finds another one at work on the same index says
+"another indexing run is in progress" and ends without touching it (exit 0), or with --wait waits
+for it to end. SIGINT (Ctrl+C) and SIGTERM stop a run cleanly: the extraction worker is ended,
+the fetched copies removed, the files finished kept in the index; the rest is read next time.
 
 Options:
   --home DIR          the client installation (sets ZQPDM_HOME; also ZQPDM_SYSDIR=DIR/sys when
@@ -40,19 +47,34 @@ Options:
                       sqlite:<installation>/content-index.db)
   --rebuild           read every file again, whatever the index holds
   --quiet             no progress, no summary; failures are still listed
+  --wait              when another run is at work on the index, wait for it to end and then run
+                      (without it: say so and end)
   --time-limit SECONDS
-                      what reading one file may take (default 30); a file that takes longer is
-                      cut off and listed as failed
+                      what reading one file may take, the start of its worker included (default
+                      30); a file that takes longer is cut off there and listed as failed
   --help, -h          this text
 
 Progress goes to standard error: a bar on a terminal (files done of those to read, files a
 second, time left), else a line now and then. The summary goes to standard output, the failed
 files to standard error, one a line: the table, the file's codes and name, the reason.
 
+Environment:
+  ZQPDM_HOME       the client installation (as --home)
+  ZQPDM_DB         the PDM database (as --db), over the installation's [Database] Url=
+  ZQPDM_FTP        the file store as one URL (file://FOLDER or ftp://user:password@host:port/root),
+                   over the installation's [FTP] Url=; default: the installation's ftpstore folder
+  ZQPDM_INDEX      the content index (as --index)
+  ZQPDM_SYSDIR     the system folder that holds zqpdmcod.ini (default /etc/zqpdm)
+  ZQPDM_SQL_TRACE  1 writes every SQL statement to standard error as "SQL: <text>"
+  XDG_RUNTIME_DIR, TMPDIR
+                   where the user's private temporary folder is made
+
 Exit status:
-  0  the index is up to date
+  0  the index is up to date, or another run was at work on it (without --wait)
   1  some files could not be fetched or read (listed), or the database or index could not be used
   2  usage error: an unknown option or a malformed value
+  130  stopped by SIGINT (Ctrl+C): the files finished are kept, the rest is read next time
+  143  stopped by SIGTERM (systemctl stop, kill), as SIGINT
 )");
 }
 
@@ -80,6 +102,10 @@ IndexParse ParseIndexCommandLine(const QStringList& arguments)
         }
         if (argument == u"--quiet") {
             parse.options.quiet = true;
+            continue;
+        }
+        if (argument == u"--wait") {
+            parse.options.wait = true;
             continue;
         }
         const bool takesValue = argument == u"--home" || argument == u"--db" || argument == u"--index" ||

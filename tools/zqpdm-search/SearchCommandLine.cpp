@@ -322,10 +322,12 @@ ParseResult SearchCommandLine::parse(const QStringList& arguments)
                 result.options.describe = true;
                 continue;
             }
-            if (option == u"--shared" || option == u"--fixed-dates" || option == u"--list-saved") {
-                (option == u"--shared" ? result.options.saveShared
-                 : option == u"--fixed-dates" ? result.options.saveFixedDates
-                                              : result.options.listSaved) = true;
+            if (bool* flag = option == u"--shared"        ? &result.options.saveShared
+                             : option == u"--fixed-dates" ? &result.options.saveFixedDates
+                             : option == u"--replace"     ? &result.options.saveReplace
+                             : option == u"--list-saved"  ? &result.options.listSaved
+                                                          : nullptr) {
+                *flag = true;
                 continue;
             }
             const auto setter = optionSetters().find(option);
@@ -350,8 +352,14 @@ ParseResult SearchCommandLine::parse(const QStringList& arguments)
             fail(QStringLiteral("--page CAPTION is required"));
         if (storeOnly && (!result.options.actions.isEmpty() || result.options.saveAs || result.options.describe))
             fail(QStringLiteral("--list-saved and --delete-saved run on their own, without actions, --save or --describe"));
-        if ((result.options.saveShared || result.options.saveFixedDates) && !result.options.saveAs)
-            fail(QStringLiteral("--shared and --fixed-dates go with --save NAME"));
+        // Listing while deleting would show a list that is already out of date.
+        if (result.options.listSaved && result.options.deleteSaved)
+            fail(QStringLiteral("--list-saved and --delete-saved go one at a time: run --delete-saved NAME, then "
+                                "--list-saved"));
+        if (result.options.saveShared && !result.options.saveAs && !result.options.deleteSaved)
+            fail(QStringLiteral("--shared goes with --save NAME or --delete-saved NAME"));
+        if ((result.options.saveFixedDates || result.options.saveReplace) && !result.options.saveAs)
+            fail(QStringLiteral("--fixed-dates and --replace go with --save NAME"));
         // A description shows the page as the actions leave it; it searches only when told to.
         if (!result.options.describe && !storeOnly)
             insertImplicitFind(result.options.actions);
@@ -365,9 +373,9 @@ ParseResult SearchCommandLine::parse(const QStringList& arguments)
 QString SearchCommandLine::usageLine()
 {
     return QStringLiteral("usage: zqpdm-search --page CAPTION [--home DIR] [--db URL] [--today yyyy-MM-dd] [ACTION]...\n"
-                          "                    [--save NAME [--shared] [--fixed-dates]]\n"
+                          "                    [--save NAME [--shared [--replace]] [--fixed-dates]]\n"
                           "       zqpdm-search --page CAPTION [ACTION]... --describe\n"
-                          "       zqpdm-search [--page CAPTION] --list-saved | --delete-saved NAME\n"
+                          "       zqpdm-search [--page CAPTION] --list-saved | --delete-saved NAME [--shared]\n"
                           "       zqpdm-search --help");
 }
 
@@ -399,13 +407,19 @@ Options (anywhere on the line, each at most once):
                       are applied first, and no "查找" is pressed unless --find is given
   --save NAME         after the actions, save the page's conditions as the user's own saved search
                       NAME (over one of that name on the page)
-  --shared            with --save: save it in the installation's Support/Searches/ for everyone
+  --shared            with --save: save it in the installation's Support/Searches/ for everyone,
+                      recording the login that saved it and when; a shared search of that name on
+                      the page is replaced only with --replace (else exit 2). With --delete-saved:
+                      delete the shared search NAME
+  --replace           with --save NAME --shared: replace the shared search of that name
   --fixed-dates       with --save: keep its dates as they stand (else they move with the day:
                       "30 days ago to today" stays that)
   --list-saved        list the saved searches (the page's with --page): name, tab, owner (own or
-                      shared), saved at; the user's own come from $XDG_CONFIG_HOME/zqpdm/searches.json
+                      shared), saved at, saved by (the login that saved a shared one); the user's own
+                      come from $XDG_CONFIG_HOME/zqpdm/searches.json. Not with --delete-saved (exit 2)
   --delete-saved NAME
-                      delete the saved search NAME (the user's own first, else a shared one)
+                      delete the user's own saved search NAME; a shared one only with --shared (when
+                      the user has none of that name and a shared one is there, exit 2 says so)
   --format tsv|csv|json   how standard output is written (default tsv; below)
   --events text|json  how the events on standard error are written (default text; below)
   --help, -h          this text
@@ -500,7 +514,10 @@ Output:
                         {"event":"CMD","command":...,"argument":...}
                         {"event":"CLIP","text":...}    {"event":"OPEN","path":...}
                         {"event":"CALL","component":...,"operation":...,"args":[...]}
-                        {"event":"STATUS","text":...}  {"event":"SQL","text":...}
+                        {"event":"STATUS","text":...,"cancelled":false}   ("cancelled":true
+                                                        after a Find cancelled with --cancel-after:
+                                                        the count is of the rows read until then)
+                        {"event":"SQL","text":...}
                         {"event":"ERROR","source":...,"reason":...}
                       and the tool's own diagnostics {"event":"NOTE","text":...}.
 
@@ -514,12 +531,34 @@ Examples (on the demo installation made by pdm-seed --home demo):
     zqpdm-search --home demo --page 更改单 --set 编制人=张伟 --set 从=2025-01-01 --format json \
                  --events json --trace-sql
 
+Environment:
+  ZQPDM_HOME       the client installation (as --home); default: the folder above the program
+  ZQPDM_DB         the PDM database as one URL (as --db), over the installation's [Database] Url=
+  ZQPDM_FTP        the file store as one URL (file://FOLDER or ftp://user:password@host:port/root),
+                   over the installation's [FTP] Url=; default: the installation's ftpstore folder
+  ZQPDM_INDEX      the content index the page 文档内容 searches, over [内容索引] Url=; default:
+                   the installation's content-index.db
+  ZQPDM_SYSDIR     the system folder that holds zqpdmcod.ini (default /etc/zqpdm)
+  ZQPDM_USER       the login name of the logged-on user (default: the operating system's)
+  ZQPDM_OLDCODE    non-zero hides the "旧图号" result column and the last exported column on
+                   every tab but the first
+  ZQPDM_WORKDIR    the working folder for change-order files (default ~/.zqpdm/work/)
+  ZQPDM_SQL_TRACE  1 writes every SQL statement to standard error, as --trace-sql
+  XDG_RUNTIME_DIR, TMPDIR
+                   where the user's private folder for fetched files is made
+  XDG_CONFIG_HOME  the user's saved and recent searches, in zqpdm/searches.json (default ~/.config)
+  ZQ_TOOL_QT_MESSAGES
+                   set: every message of Qt's is printed as it comes (else only its critical ones,
+                   as NOTE events)
+
 Exit status:
   0  every action ran
   1  the page is not in the page list or failed to initialise, or an action ended in a failure
      the page reports (an export that wrote no file, a stored file not fetched; ERROR lines say why)
   2  usage error: a malformed option or value (a date that is none, a combo item, control, row
-     or tree path the page does not have; the message lists what would have been right)
+     or tree path the page does not have; the message lists what would have been right); a
+     saved search that is not there, or a shared one that --save or --delete-saved would change
+     without --replace or --shared
   3  an action could not be carried out on the result list (no such row, no such menu command)
 )");
 }
