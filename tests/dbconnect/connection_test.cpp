@@ -74,12 +74,13 @@ TEST(ConnectionUrl, ParsesEachForm)
 
 TEST(ConnectionUrl, ReadsOneAttributeOfAnOdbcText)
 {
-    const QString text = QStringLiteral("Driver={SQLite3};database = /a b/pdm.db ;Pwd={x;y};Empty=;Flag");
+    const QString text = QStringLiteral("Driver={SQLite3};database = /a b/pdm.db ;Pwd={x;y};Empty=;Flag;Uid={a}}b;c};Port=1");
     const struct {
         const char* key;
         const char* value;
     } cases[] = {
         {"Driver", "SQLite3"}, {"DATABASE", "/a b/pdm.db"}, {"pwd", "x;y"}, {"Empty", ""}, {"Flag", ""}, {"Server", ""},
+        {"Uid", "a}b;c"},      {"Port", "1"},   // "}}" inside braces is a brace of the value
     };
     for (const auto& c : cases)
         EXPECT_EQ(db::OdbcAttribute(text, QString::fromLatin1(c.key)), QString::fromUtf8(c.value)) << c.key;
@@ -103,9 +104,27 @@ TEST(ConnectionUrl, PasswordsStayOutOfMessages)
         {"odbc:DSN=a;PWD=secret;UID=u", "odbc:DSN=a;PWD=***;UID=u"},
         {"odbc:DSN=a;pwd={se;cret}", "odbc:DSN=a;pwd=***"},
         {"odbc:Driver={PostgreSQL Unicode};Server=h;Uid=u;Password=secret", "odbc:Driver={PostgreSQL Unicode};Server=h;Uid=u;Password=***"},
-        {"odbc:DSN=a;PWD = secret", "odbc:DSN=a;PWD =***"},
+        {"odbc:DSN=a;PWD = secret", "odbc:DSN=a;PWD = ***"},
         {"sqlite:/tmp/pwd.db", "sqlite:/tmp/pwd.db"},
         {"sqlite:///tmp/a@b.db", "sqlite:///tmp/a@b.db"},
+        // Every form the README shows, and ODBC's braces: "}}" inside them is a brace of the value.
+        {"sqlite:/path/to/pdm.db", "sqlite:/path/to/pdm.db"},
+        {"postgresql://user:password@host:5432/pdm", "postgresql://***@host:5432/pdm"},
+        {"postgresql://odd:p%40ss%3Aw%2Frd%25@dbhost:5432/pdm", "postgresql://***@dbhost:5432/pdm"},
+        {"postgresql://u:a;b{c}@h/db", "postgresql://***@h/db"},
+        {"odbc:DSN=PDM;UID=user;PWD=secret", "odbc:DSN=PDM;UID=user;PWD=***"},
+        {"odbc:Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=5432;Database=pdm;Uid=pdm;Pwd=secret",
+         "odbc:Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=5432;Database=pdm;Uid=pdm;Pwd=***"},
+        {"odbc:Driver={SQLite3};Database=/path/to/pdm.db", "odbc:Driver={SQLite3};Database=/path/to/pdm.db"},
+        {"odbc:Driver={ODBC Driver 18 for SQL Server};Server=host;Database=PDM;Uid=sa;Pwd=secret",
+         "odbc:Driver={ODBC Driver 18 for SQL Server};Server=host;Database=PDM;Uid=sa;Pwd=***"},
+        {"odbc:Driver={PostgreSQL Unicode};Pwd={a}}b;c};Uid=u", "odbc:Driver={PostgreSQL Unicode};Pwd=***;Uid=u"},
+        {"odbc:DSN=a;Pwd={a}}b;c}", "odbc:DSN=a;Pwd=***"},
+        {"odbc:DSN=a;PWD={}}};Uid=u", "odbc:DSN=a;PWD=***;Uid=u"},
+        {"odbc:DSN=a;Pwd={se;cret;Uid=u", "odbc:DSN=a;Pwd=***"},   // no closing brace: all of it may be the password
+        {"odbc:DSN=a;Password={x=y};Pwd=;Uid=u", "odbc:DSN=a;Password=***;Pwd=***;Uid=u"},
+        {"ftp://user:password@ftphost:21/root", "ftp://***@ftphost:21/root"},
+        {"file:///srv/pdm/store", "file:///srv/pdm/store"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(db::RedactUrl(QString::fromUtf8(c.url)), c.shown);
@@ -114,6 +133,10 @@ TEST(ConnectionUrl, PasswordsStayOutOfMessages)
         if (!ParseConnectionUrl(QString::fromUtf8(c.url), &error)) {
             EXPECT_FALSE(error.contains(QStringLiteral("secret")) || error.contains(QStringLiteral("ss:w/rd")))
                 << error.toStdString();
+        }
+        for (const char* secret : {"secret", "password", "b;c", "a}", "se;cret", "x=y"}) {
+            if (QString::fromUtf8(c.shown).contains(QString::fromUtf8(secret)))
+                ADD_FAILURE() << c.url << " shows " << secret;
         }
     }
 }
